@@ -8,6 +8,7 @@
 #include "db_fixture.h"
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 
 namespace {
 
@@ -91,5 +92,39 @@ TEST_F(ServerBackupTest, ADamagedBackupOrADatabaseInUseIsRefusedWithNothingChang
         EXPECT_TRUE(e.text().contains(QStringLiteral("已损坏"))) << e.text().toStdString();
     }
     EXPECT_TRUE(dumpCatalogue(*restored).isEmpty());
+}
+TEST_F(ServerBackupTest, ABackupHoldsTheMomentItsSnapshotWasFixed)
+{
+    // What another workstation writes once the moment is fixed stays out of the backup: the
+    // window lets a destructive step go on at that point.
+    auto other = openAnother();
+    QList<int> percents;
+    const db::BackupInfo made = db::makeServerBackup(
+        connection, backups(), db::BackupCause::CategoryDelete, QDateTime::currentDateTime(),
+        [&] {
+            other->execute(QStringLiteral("delete from HW where HW_ID = 1"));
+            other->execute(QStringLiteral("insert into L1 (L1_NM) values ('后来的分类')"));
+        },
+        [&](int percent) { percents << percent; });
+    EXPECT_EQ(made.counts.items, 2);
+    EXPECT_EQ(made.counts.categories, 4);
+    ASSERT_FALSE(percents.isEmpty());
+    EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+    EXPECT_EQ(percents.last(), 100);
+    EXPECT_EQ(query(QStringLiteral("q"), QStringLiteral("select * from HW"))->recordCount(), 1);
+}
+
+TEST(ServerBackupFolder, EachServerDatabaseHasAFolderOfItsOwn)
+{
+    const QString base = QStringLiteral("/home/shop/备份");
+    EXPECT_EQ(db::serverBackupFolder(base, QStringLiteral("postgresql://shop@192.168.1.10/qmx")),
+              base + QStringLiteral("/server-192.168.1.10-5432-qmx"));
+    EXPECT_EQ(db::serverBackupFolder(base, QStringLiteral("postgresql://shop:secret@db.example:5433/qmx")),
+              base + QStringLiteral("/server-db.example-5433-qmx"));
+    // A server on this machine named by its socket folder: no slash reaches the name.
+    EXPECT_EQ(db::serverBackupFolder(base, QStringLiteral("postgresql:///qmx?host=/run/postgresql&port=5544")),
+              base + QStringLiteral("/server-_run_postgresql-5544-qmx"));
+    EXPECT_NE(db::serverBackupFolder(base, QStringLiteral("postgresql://shop@pc/qmx")),
+              db::serverBackupFolder(base, QStringLiteral("postgresql://shop@pc/qmx2")));
 }
 #endif
