@@ -6,7 +6,7 @@
 #include "app/app_identity.h"
 #include "app/catalogue_choice.h"
 #include "app/password_file.h"
-#include "app/server_address.h"
+#include "db/server_address.h"
 #include "support/server_database.h"
 #include <QFile>
 #include <QLabel>
@@ -57,7 +57,7 @@ void chooseBy(QRadioButton& choice)
 }
 
 // Fills the connection dialog's fields as the operator types them.
-void fillIn(QWidget& dialog, const app::ServerFields& server, const QString& password)
+void fillIn(QWidget& dialog, const db::ServerFields& server, const QString& password)
 {
     auto* serverChoice = dialog.findChild<QRadioButton*>("serverChoice");
     chooseBy(*serverChoice);
@@ -85,18 +85,18 @@ QString resultOf(QWidget& dialog)
 
 TEST(ServerAddressTest, FieldsAndAddressesRoundTripWithoutThePassword)
 {
-    const app::ServerFields lan{"192.168.1.10", 5433, "qmx", "shop"};
-    EXPECT_EQ(app::serverAddress(lan), "postgresql://shop@192.168.1.10:5433/qmx");
-    const app::ServerFields socket{"/run/pg test", 20001, "门店", "postgres"};
-    const QString local = app::serverAddress(socket);
-    const app::ServerFields back = app::serverFields(local);
+    const db::ServerFields lan{"192.168.1.10", 5433, "qmx", "shop"};
+    EXPECT_EQ(db::serverAddress(lan), "postgresql://shop@192.168.1.10:5433/qmx");
+    const db::ServerFields socket{"/run/pg test", 20001, "门店", "postgres"};
+    const QString local = db::serverAddress(socket);
+    const db::ServerFields back = db::serverFields(local);
     EXPECT_EQ(back.host, socket.host);
     EXPECT_EQ(back.port, 20001);
     EXPECT_EQ(back.database, "门店");
     EXPECT_EQ(back.user, "postgres");
-    EXPECT_EQ(app::serverFields("postgresql://shop@host/qmx").port, 5432);
-    EXPECT_EQ(app::passwordIn("postgresql://shop:s%3Acret@host/qmx"), "s:cret");
-    EXPECT_EQ(app::withoutPassword("postgresql://shop:secret@host/qmx"), "postgresql://shop@host/qmx");
+    EXPECT_EQ(db::serverFields("postgresql://shop@host/qmx").port, 5432);
+    EXPECT_EQ(db::passwordIn("postgresql://shop:s%3Acret@host/qmx"), "s:cret");
+    EXPECT_EQ(db::withoutPassword("postgresql://shop:secret@host/qmx"), "postgresql://shop@host/qmx");
 }
 
 TEST(PasswordFileTest, TheServersLineIsReplacedOthersStayAndOnlyTheOwnerReadsIt)
@@ -166,8 +166,8 @@ TEST(ConnectDialogTest, TheOperatorTestsAServerAndTheWindowMovesOntoIt)
     w->show();
     ASSERT_TRUE(node(*w, {"本机分类"}));
 
-    app::ServerFields fields = app::serverFields(server.address());
-    app::ServerFields wrong = fields;
+    db::ServerFields fields = db::serverFields(server.address());
+    db::ServerFields wrong = fields;
     wrong.database = "qmx_no_such_database";
     QString failed, succeeded;
     {
@@ -193,7 +193,7 @@ TEST(ConnectDialogTest, TheOperatorTestsAServerAndTheWindowMovesOntoIt)
     EXPECT_FALSE(node(*w, {"本机分类"}));
     // The caption says where the catalogue is (the test server is on this machine).
     EXPECT_EQ(w->windowTitle(), app::productTitle() + " —— 服务器 本机/" + fields.database);
-    EXPECT_EQ(app::rememberedServer(), app::serverAddress(fields));
+    EXPECT_EQ(app::rememberedServer(), db::serverAddress(fields));
     EXPECT_FALSE(files.settings().contains("pw"));
     EXPECT_TRUE(files.passwordFile().endsWith(":" + fields.database + ":" + fields.user + ":pw\\:1\n"))
         << files.passwordFile().toStdString();
@@ -217,7 +217,7 @@ TEST(ConnectDialogTest, TheOperatorTestsAServerAndTheWindowMovesOntoIt)
     }
     EXPECT_TRUE(w->ADOConnection1->isServer());
     EXPECT_EQ(w->ADOQueryL1_L4->state(), db::Dataset::State::Edit);
-    EXPECT_EQ(app::rememberedServer(), app::serverAddress(fields));
+    EXPECT_EQ(app::rememberedServer(), db::serverAddress(fields));
     {
         ModalDriver driver;
         driver.then([](QWidget& dialog) {
